@@ -2,6 +2,7 @@
 // the tests start and stop (RTSP with H.264 and MJPEG, HTTP MJPEG), added on
 // the "Cameras" page, chosen in the driver list, watched and scanned.
 #include "Program.h"
+#include "TestCameraServer.h"
 
 #include "JpegCodec.h"
 #include "TDlgNetworkCamera.h"
@@ -16,49 +17,13 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// The test server: "rtsp" or "http", on a free port of 127.0.0.1.
-class CameraServer
-{
-public:
-    explicit CameraServer(const QString& kind)
-    {
-        process_.setProgram(QStringLiteral(ILX_CAMERA_SERVER));
-        process_.setArguments({kind, QStringLiteral("0")});
-        process_.start();
-        if (!process_.waitForStarted(5000))
-            return;
-        QElapsedTimer t;
-        t.start();
-        while (port_ == 0 && t.elapsed() < 10000) {
-            process_.waitForReadyRead(200);
-            const QByteArray line = process_.readLine().trimmed();
-            if (line.startsWith("READY "))
-                port_ = line.mid(6).toInt();
-        }
-    }
-    ~CameraServer() { Stop(); }
-    CameraServer(const CameraServer&) = delete;
-    CameraServer& operator=(const CameraServer&) = delete;
-
-    int Port() const { return port_; }
-    // As a camera that is switched off: gone at once.
-    void Stop()
-    {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished(3000);
-        }
-    }
-
-private:
-    QProcess process_;
-    int port_ = 0;
-};
+using CameraServer = TestCameraServer;
 
 class NetworkCamera : public ::testing::Test
 {
@@ -255,7 +220,93 @@ TEST_F(NetworkCamera, ACameraAddedOnTheCamerasPageIsOfferedInTheDriverList)
     ASSERT_EQ(choose.Done(), 1);
     EXPECT_EQ(offered, (QStringList{"Porch", "Demo camera (built-in test scene)"}));
     app.Key(Qt::Key_V, Qt::ControlModifier);
-    ASSERT_TRUE(app.VideoOn()) << app.Info().toStdString();
+    // A network camera opens while the window goes on.
+    ASSERT_TRUE(WaitFor([&] { return app.VideoOn(); }, 10000)) << app.Info().toStdString();
     EXPECT_TRUE(app.Caption().contains("[Porch]"));
     EXPECT_TRUE(LivePreview());
 }
+
+// The address changed on the Cameras page while the video is off is the one
+// the next connect uses.
+TEST_F(NetworkCamera, AnEditedAddressIsUsedAtTheNextConnect)
+{
+    CameraServer before(QStringLiteral("http"));
+    CameraServer after(QStringLiteral("http"));
+    ASSERT_TRUE(before.Port() > 0 && after.Port() > 0);
+    UseCamera(QStringLiteral("Porch"),
+              QStringLiteral("http://127.0.0.1:%1/video").arg(before.Port()));
+    app.Start();
+    ASSERT_TRUE(app.VideoOn()) << app.Info().toStdString();
+    app.Key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_FALSE(app.VideoOn());
+
+    app.OpenOptionsPage(QStringLiteral("Cameras"));
+    auto* list = app.Options().ListBoxCameras;
+    ModalScript change({{"TDlgNetworkCamera", [&](QWidget* d) {
+                             auto* dialog = qobject_cast<TDlgNetworkCamera*>(d);
+                             app.Type(
+                                 dialog->EditAddress,
+                                 QStringLiteral("http://127.0.0.1:%1/video").arg(after.Port()));
+                             app.Click(QStringLiteral("BitBtnOK"), Qt::LeftButton, {}, dialog);
+                         }}});
+    app.ClickAt(list->viewport(), list->visualItemRect(list->item(0)).center());
+    app.Click(QStringLiteral("BitBtnCameraChange"), Qt::LeftButton, {}, &app.Options());
+    ASSERT_EQ(change.Done(), 1);
+    app.Click(QStringLiteral("BitBtnOK"), Qt::LeftButton, {}, &app.Options());
+    before.Stop(); // only the new address answers now
+
+    ModalAnswerer refused(PressMessageBoxButton(QMessageBox::Ok), 15000, "QMessageBox");
+    app.Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(WaitFor([&] { return app.VideoOn() || refused.answered(); }, 12000));
+    EXPECT_TRUE(app.VideoOn()) << refused.text().toStdString();
+    EXPECT_TRUE(LivePreview());
+}
+
+// A camera that cannot be opened says why: the user name or password
+// refused, nothing at the address, or a camera that answers and sends nothing.
+struct OpenFailureCase
+{
+    const char* name;
+    const char* why;
+};
+
+class CameraThatFailsToOpen : public NetworkCamera,
+                              public ::testing::WithParamInterface<OpenFailureCase>
+{
+};
+
+TEST_P(CameraThatFailsToOpen, SaysWhyAtStart)
+{
+    CameraServer guarded(QStringLiteral("http"), {QStringLiteral("--auth=admin:right")});
+    ASSERT_GT(guarded.Port(), 0);
+    QTcpServer hung; // takes the connection and never answers
+    ASSERT_TRUE(hung.listen(QHostAddress::LocalHost));
+    QTcpServer closed; // a port nothing listens on once it is closed
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const int nothing = closed.serverPort();
+    closed.close();
+    const QString kind = QString::fromLatin1(GetParam().name);
+    const QString address =
+        kind == "password"
+            ? QStringLiteral("http://admin:wrong@127.0.0.1:%1/video").arg(guarded.Port())
+        : kind == "nothing" ? QStringLiteral("http://127.0.0.1:%1/video").arg(nothing)
+                            : QStringLiteral("http://127.0.0.1:%1/video").arg(hung.serverPort());
+    UseCamera(QStringLiteral("Gate"), address);
+    ModalAnswerer message(PressMessageBoxButton(QMessageBox::Ok), 20000, "QMessageBox");
+    app.Start(false);
+    ASSERT_TRUE(WaitFor([&] { return message.answered(); }, 15000)) << app.Info().toStdString();
+    EXPECT_TRUE(message.text().startsWith("Unable to activate video\n"))
+        << message.text().toStdString();
+    EXPECT_TRUE(message.text().contains(QStringLiteral("The camera \"Gate\" ") + GetParam().why))
+        << message.text().toStdString();
+    EXPECT_FALSE(app.VideoOn());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, CameraThatFailsToOpen,
+    ::testing::Values(OpenFailureCase{"password", "refused the user name or password"},
+                      OpenFailureCase{"nothing", "cannot be reached at its address"},
+                      OpenFailureCase{"hung", "answers but sends no picture"}),
+    [](const ::testing::TestParamInfo<OpenFailureCase>& info) {
+        return std::string(info.param.name);
+    });
